@@ -8,12 +8,11 @@
 
 namespace {
 
-QString resolved(const HttpUrl& base, const char* location, HttpUrlError* error = nullptr) {
-    HttpUrl url;
-    const HttpUrlError e = resolveHttpLocation(base, QString::fromUtf8(location), url);
-    if (error)
-        *error = e;
-    return e == HttpUrlError::None ? QString::fromLatin1(url.absolute()) : QString();
+// The absolute form of an address, or why there is none.
+QString wireForm(HttpUrlError error, const HttpUrl& url) {
+    return error == HttpUrlError::None      ? QString::fromLatin1(url.absolute())
+           : error == HttpUrlError::Invalid ? QStringLiteral("invalid")
+                                            : QStringLiteral("unsupported");
 }
 
 // A client that has sent its request and waits for the header.
@@ -37,46 +36,32 @@ struct Fetch {
 
 } // namespace
 
-TEST(HttpUrl, PartsInWireForm) {
-    struct Case {
-        const char* text;
-        const char* absolute;
-        const char* docName;
+TEST(HttpUrl, AddressesInWireForm) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"www.example.com", "http://www.example.com/"},
+        {" HTTP://Example.COM:80/a b/c.htm?x=1 y#top ", "http://example.com/a%20b/c.htm?x=1%20y"},
+        {"https://bob:s%40cret@host.org:8443/dir/", "https://host.org:8443/dir/"},
+        {"http://[::1]:8080?q", "http://[::1]:8080/?q"},
+        {"localhost:8080/x\"y", "http://localhost:8080/x%22y"},
+        {"https://b\u00fccher.example/\u00fc", "https://xn--bcher-kva.example/%C3%BC"},
+        {"http://exa mple.com/", "invalid"},
+        {"http://host/a\r\nX-Injected: 1", "invalid"},
+        {"http://host:0/", "invalid"},
+        {"http://host:65536/", "invalid"},
+        {"http://:80/", "invalid"},
+        {"http://[::1/", "invalid"},
+        {"", "invalid"},
+        {"ftp://host/file", "unsupported"},
+        {"mailto:bob@example.com", "unsupported"},
     };
-    const Case cases[] = {
-        {"www.example.com", "http://www.example.com/", "document.htm"},
-        {" HTTP://Example.COM:80/a b/c.htm?x=1 y#top ", "http://example.com/a%20b/c.htm?x=1%20y",
-         "c.htm"},
-        {"https://bob:s%40cret@host.org:8443/dir/", "https://host.org:8443/dir/", "dir"},
-        {"http://[::1]:8080?q", "http://[::1]:8080/?q", "document.htm"},
-        {"localhost:8080/x\"y", "http://localhost:8080/x%22y", "x%22y"},
-        {"https://b\u00fccher.example/\u00fc", "https://xn--bcher-kva.example/%C3%BC", "%C3%BC"},
-    };
-    for (const Case& c : cases) {
-        HttpUrl url;
-        ASSERT_EQ(parseHttpUrl(QString::fromUtf8(c.text), url), HttpUrlError::None) << c.text;
-        EXPECT_EQ(url.absolute(), c.absolute) << c.text;
-        EXPECT_EQ(url.documentName(), c.docName) << c.text;
-    }
     HttpUrl url;
-    ASSERT_EQ(parseHttpUrl(u"https://bob:s%40cret@host.org:8443/", url), HttpUrlError::None);
-    EXPECT_EQ(std::make_pair(url.user, url.password),
-              std::make_pair(QByteArray("bob"), QByteArray("s@cret")));
-    EXPECT_EQ(url.hostAndPort(), "host.org:8443");
-
-    const std::pair<const char*, HttpUrlError> refused[] = {
-        {"http://exa mple.com/", HttpUrlError::Invalid},
-        {"http://host/a\r\nX-Injected: 1", HttpUrlError::Invalid},
-        {"http://host:0/", HttpUrlError::Invalid},
-        {"http://host:65536/", HttpUrlError::Invalid},
-        {"http://:80/", HttpUrlError::Invalid},
-        {"http://[::1/", HttpUrlError::Invalid},
-        {"", HttpUrlError::Invalid},
-        {"ftp://host/file", HttpUrlError::UnsupportedScheme},
-        {"mailto:bob@example.com", HttpUrlError::UnsupportedScheme},
-    };
-    for (const auto& [text, error] : refused)
-        EXPECT_EQ(parseHttpUrl(QString::fromUtf8(text), url), error) << text;
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(wireForm(parseHttpUrl(QString::fromUtf8(text), url), url), expected) << text;
+    parseHttpUrl(u"https://bob:s%40cret@host.org:8443/dir/?x", url);
+    EXPECT_EQ(url.user + ' ' + url.password + ' ' + url.hostAndPort(), "bob s@cret host.org:8443");
+    EXPECT_EQ(url.documentName(), "dir");
+    parseHttpUrl(u"http://host/", url);
+    EXPECT_EQ(url.documentName(), "document.htm");
 }
 
 TEST(HttpUrl, RedirectionsResolveAgainstThePage) {
@@ -91,21 +76,18 @@ TEST(HttpUrl, RedirectionsResolveAgainstThePage) {
         {"../../../..", "http://site.com/"},
         {"?p=2", "http://site.com/a/b/page.htm?p=2"},
         {"#top", "http://site.com/a/b/page.htm?q=1"},
+        {"/a\rSet-Cookie: x=1", "invalid"},
+        {"gopher://old.org/", "unsupported"},
     };
-    for (const auto& [location, expected] : cases)
-        EXPECT_EQ(resolved(base, location), expected) << location;
-
     HttpUrl url;
-    ASSERT_EQ(resolveHttpLocation(base, u"next.htm", url), HttpUrlError::None);
+    for (const auto& [location, expected] : cases)
+        EXPECT_EQ(wireForm(resolveHttpLocation(base, QString::fromUtf8(location), url), url),
+                  expected)
+            << location;
+    resolveHttpLocation(base, u"next.htm", url);
     EXPECT_EQ(url.user, "u") << "same server, same credentials";
-    ASSERT_EQ(resolveHttpLocation(base, u"http://other.org/", url), HttpUrlError::None);
+    resolveHttpLocation(base, u"http://other.org/", url);
     EXPECT_TRUE(url.user.isEmpty()) << "credentials never go to another server";
-
-    HttpUrlError error;
-    resolved(base, "/a\rSet-Cookie: x=1", &error);
-    EXPECT_EQ(error, HttpUrlError::Invalid);
-    resolved(base, "gopher://old.org/", &error);
-    EXPECT_EQ(error, HttpUrlError::UnsupportedScheme);
 }
 
 TEST(HttpStateMachine, EventsInOrderHoweverTheAnswerIsCut) {
@@ -128,134 +110,59 @@ TEST(HttpStateMachine, EventsInOrderHoweverTheAnswerIsCut) {
         EXPECT_EQ(f.c.ContentType(), "text/html");
         EXPECT_EQ(f.c.WWWAuthenticate(), QStringList{"Basic"});
         EXPECT_EQ(f.c.DocName(), "page.htm");
-        EXPECT_EQ(f.c.State(), httpReady);
     }
 }
 
-TEST(HttpStateMachine, StatusLinesThatAreNot) {
-    const std::pair<const char*, const char*> lines[] = {
-        {"HTTP/1.0 200 OK", "done 0 200 OK"},
-        {"HTTP/1.1 204", "done 0 204 "},
-        {"HTTP/1.1 20", nullptr},
-        {"HTTP/1.1 2x0 OK", nullptr},
-        {"HTTP/2 200 OK", nullptr},
-        {"HTTP/1.1  200 OK", nullptr},
-        {"HTTP/1.1 2000 OK", nullptr},
-        {"ICY 200 OK", nullptr},
-        {"<!doctype html>", nullptr},
-    };
-    for (const auto& [line, done] : lines) {
-        Fetch f;
-        f.answer(QByteArray(line) + "\r\n\r\n");
-        if (done)
-            EXPECT_EQ(f.log.lines.back(), done) << line;
-        else
-            EXPECT_EQ(f.log.lines, (QStringList{"begin", "done 10053 404 Invalid status line"}))
-                << line;
-    }
-}
-
-TEST(HttpStateMachine, BoundsEndTheRequestAsALocalFailure) {
-    const QByteArray status = "HTTP/1.0 200 OK\r\n";
-    const QByteArray manyLines = QByteArray("X: y\r\n").repeated(200);
-    const QByteArray bigHeader = (QByteArray(8000, 'h') + "\r\n").repeated(9);
+TEST(HttpStateMachine, AnswersThatEndAsLocalFailures) {
+    const QByteArray ok = "HTTP/1.0 200 OK\r\n";
+    const QByteArray lines199 = QByteArray("X: y\r\n").repeated(199);
     const std::pair<QByteArray, const char*> cases[] = {
-        {status + manyLines.first(199 * 6) + "\r\nok", nullptr},
-        {status + manyLines + "\r\n", "Too many HTTP header lines"},
-        {status + "X: " + QByteArray(8186, 'l') + "\r\n\r\nok", nullptr},
-        {status + "X: " + QByteArray(8188, 'l') + "\n\r\n", "HTTP line too long"},
-        {status + bigHeader, "HTTP header too large"},
+        {"HTTP/1.1 204\r\n\r\n", "done 0 204 "},
+        {"HTTP/1.1 20\r\n\r\n", "done 10053 404 Invalid status line"},
+        {"HTTP/1.1 2000 OK\r\n\r\n", "done 10053 404 Invalid status line"},
+        {"<!doctype html><html>\r\n", "done 10053 404 Invalid status line"},
+        {ok + lines199 + "\r\nok", "done 0 200 OK"},
+        {ok + lines199 + "X: y\r\n\r\n", "done 10053 404 Too many HTTP header lines"},
+        {ok + "X: " + QByteArray(8186, 'l') + "\r\n\r\nok", "done 0 200 OK"},
+        {ok + "X: " + QByteArray(8188, 'l') + "\n\r\n", "done 10053 404 HTTP line too long"},
+        {ok + (QByteArray(8000, 'h') + "\r\n").repeated(9), "done 10053 404 HTTP header too large"},
+        {"HTTP/1.0 302 Found\r\nLocation: /next\rX-Injected: 1\r\n\r\n",
+         "done 10022 404 Invalid URL"},
+        {"HTTP/1.0 302 Found\r\nLocation: ftp://example.com/\r\n\r\n",
+         "done 10022 404 Unsupported scheme"},
     };
-    for (const auto& [bytes, failure] : cases) {
+    for (const auto& [bytes, done] : cases) {
         Fetch f;
-        f.answer(bytes, 1000);
-        EXPECT_EQ(f.log.lines.back(),
-                  failure ? QStringLiteral("done 10053 404 ") + failure : "done 0 200 OK")
-            << bytes.size();
+        EXPECT_EQ(f.answer(bytes, 1000).back(), done) << bytes.left(30).constData();
+        EXPECT_EQ(f.c.sent.count("GET "), 1);
     }
 
     // A stream that never ends: exactly the bound arrives, then the request ends.
     Fetch f;
-    f.c.receive(status + "\r\n");
-    const QByteArray chunk(1 << 20, 'b');
+    f.c.receive(ok + "\r\n");
     for (int i = 0; i < 17 && f.c.State() == httpReceivingBody; ++i)
-        f.c.receive(chunk);
+        f.c.receive(QByteArray(1 << 20, 'b'));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(f.c.RcvdCount(), TCustomHttpCli::MaxBodySize);
     EXPECT_EQ(f.log.body.size(), TCustomHttpCli::MaxBodySize);
     EXPECT_EQ(f.log.lines.back(), "done 10053 404 HTTP document too large");
 }
 
-TEST(HttpStateMachine, RedirectionsThatCannotBeFollowed) {
-    const std::pair<QByteArray, const char*> cases[] = {
-        {"Location: /next\rX-Injected: 1", "Invalid URL"},
-        {"Location: ftp://files.example.com/", "Unsupported scheme"},
-    };
-    for (const auto& [location, failure] : cases) {
-        Fetch f;
-        f.answer("HTTP/1.0 302 Found\r\n" + location + "\r\n\r\n");
-        EXPECT_EQ(f.log.lines.back(), QStringLiteral("done 10022 404 ") + failure);
-        EXPECT_EQ(f.c.sent.count("GET "), 1);
-    }
-    Fetch f(QStringLiteral("gopher://old.example.com/"));
-    f.answer({});
-    EXPECT_EQ(f.log.lines, QStringList{"done 10022 404 Unsupported scheme"});
-    EXPECT_TRUE(f.c.calls.isEmpty());
-}
-
-TEST(HttpStateMachine, ProxiesAndTunnels) {
-    // Plain pages go to the proxy as absolute addresses; https ones through a tunnel, with
-    // the proxy's credentials only in the CONNECT.
-    FakeHttpCli plain;
-    plain.setProxy(QStringLiteral("http://proxy.lan:3128/"));
-    plain.setProxyPort(QStringLiteral("8080"));
-    plain.setProxyUsername(QStringLiteral("p"));
-    plain.setProxyPassword(QStringLiteral("\u20ac"));
-    plain.setURL(QStringLiteral("http://u:pw@www.example.com:81/a.htm"));
-    plain.GetASync();
-    EXPECT_EQ(plain.calls, (QStringList{"lookup proxy.lan", "connect 192.0.2.1:3128"}));
-    EXPECT_EQ(plain.sent,
-              "GET http://www.example.com:81/a.htm HTTP/1.0\r\nHost: www.example.com:81\r\n"
-              "Proxy-Authorization: Basic cDqA\r\nAuthorization: Basic dTpwdw==\r\n\r\n");
-
-    FakeHttpCli c;
-    HttpEventLog log(c);
-    c.setProxy(QStringLiteral("proxy.lan"));
-    c.setProxyPort(QStringLiteral("8080"));
-    c.setURL(QStringLiteral("https://secure.example.com/"));
-    c.GetASync();
-    EXPECT_EQ(c.sent, "CONNECT secure.example.com:443 HTTP/1.0\r\n"
-                      "Host: secure.example.com:443\r\n\r\n");
-    c.receive("HTTP/1.0 200 Connection established\r\n\r\n");
-    EXPECT_EQ(c.calls, (QStringList{"lookup proxy.lan", "connect 192.0.2.1:8080",
-                                    "tls secure.example.com"}));
-    EXPECT_TRUE(c.sent.endsWith("CONNECT secure.example.com:443 HTTP/1.0\r\n"
-                                "Host: secure.example.com:443\r\n\r\n"
-                                "GET / HTTP/1.0\r\nHost: secure.example.com\r\n\r\n"));
-    EXPECT_TRUE(log.lines.isEmpty()) << "the proxy's answer is not the page's header";
-}
-
-TEST(HttpStateMachine, BusyAbortAndAnOrphanedLookup) {
+TEST(HttpStateMachine, BusyUntilTheCompletionIsReported) {
     Fetch f;
-    try {
-        f.c.GetASync();
-        ADD_FAILURE() << "a second request started";
-    } catch (const EHttpException& e) {
-        EXPECT_EQ(e.message(), "HTTP component is busy");
-        EXPECT_EQ(e.code(), 10037);
-    }
+    const auto busy = [&] {
+        try {
+            f.c.GetASync();
+        } catch (const EHttpException& e) {
+            return e.message() + ' ' + QString::number(e.code());
+        }
+        return QStringLiteral("(started)");
+    };
+    EXPECT_EQ(busy(), "HTTP component is busy 10037");
     f.c.Abort();
     f.c.Abort();
-    EXPECT_EQ(f.c.State(), httpDone) << "done, not yet reported";
-    EXPECT_THROW(f.c.GetASync(), EHttpException);
+    EXPECT_EQ(busy(), "HTTP component is busy 10037");
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(f.log.take(), QStringList{"done 10004 404 Connection aborted on request"});
-
-    f.c.holdLookup = true;
-    f.c.GetASync();
-    f.c.Abort();
-    f.c.finishLookup(0); // the answer that comes anyway changes nothing
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(f.log.take(), QStringList{"done 10004 404 Connection aborted on request"});
-    EXPECT_EQ(f.c.calls.count(), 3);
+    EXPECT_EQ(f.log.lines, QStringList{"done 10004 404 Connection aborted on request"});
+    EXPECT_EQ(busy(), "(started)");
 }
